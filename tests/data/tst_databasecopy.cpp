@@ -172,6 +172,14 @@ private Q_SLOTS:
         QCOMPARE(runProgram({QStringLiteral("--copy-database"), serverDatabase.uri()}, &output), 1);
         QVERIFY2(output.contains(QStringLiteral("已有 4 条网址")), qPrintable(output));
         QCOMPARE(runProgram({QStringLiteral("--copy-database")}, &output), 2);
+        // A faulty target is blamed on the command line, not on the settings, and its
+        // password is never repeated.
+        QCOMPARE(runProgram({QStringLiteral("--copy-database"), QStringLiteral("postgresql://anna:s3cret@localhost/db")},
+                            &output),
+                 1);
+        QVERIFY2(output.contains(QStringLiteral("命令行 --copy-database 的目标 TO 不能使用")) && !output.contains(QStringLiteral("设置"))
+                     && !output.contains(QStringLiteral("s3cret")),
+                 qPrintable(output));
     }
 };
 
