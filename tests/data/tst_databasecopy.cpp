@@ -46,8 +46,8 @@ private:
         for (const QVariantList &group : groups)
             db.execute(QStringLiteral("INSERT INTO BaseGroup (GroupNo, GroupName) VALUES (?, ?)"), group);
         const QList<QVariantList> addresses = {
-            {QStringLiteral("www.b.com/路径?q=1%"), QStringLiteral("乙站"), 7, QStringLiteral("2024-03-05 14:05:09"), 4, 1,
-             QStringLiteral("www.b.com/路径?q=1%"), QStringLiteral("乙站")},
+            {QStringLiteral("www.b.com/路径?q=1%"), QStringLiteral("乙站"), 7, QStringLiteral("2024-03-05 14:05:09"), 4,
+             1, QStringLiteral("www.b.com/路径?q=1%"), QStringLiteral("乙站")},
             {QStringLiteral("A.example.org"), QString(), 0, QStringLiteral("2023-12-31"), 9, 0,
              QStringLiteral("a.example.org"), QString()},
             {QStringLiteral("orphan.net"), QVariant(), 2, QVariant(), 77, 0, QStringLiteral("orphan.net"), QString()},
@@ -66,13 +66,15 @@ private:
         db.execute(QStringLiteral("INSERT INTO LinkCheck (Address, Status, HttpCode, FinalAddress, TitleSeen, Reason, "
                                   "FirstFailure, FailuresInRow, CheckedAt) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {QStringLiteral("orphan.net"), QStringLiteral("broken"), 404, QVariant(), QStringLiteral("不见了"),
-                    QStringLiteral("404"), QStringLiteral("2024-03-01 10:00:00"), 3, QStringLiteral("2024-03-05 10:00:00")});
+                    QStringLiteral("404"), QStringLiteral("2024-03-01 10:00:00"), 3,
+                    QStringLiteral("2024-03-05 10:00:00")});
         db.execute(QStringLiteral("INSERT INTO SiteIcon (Site, Icon, FetchedAt) VALUES (?, ?, ?)"),
                    {QStringLiteral("http://www.b.com"), QStringLiteral("iVBORw0KGgo="), QStringLiteral("2024-03-05")});
-        db.execute(QStringLiteral("INSERT INTO RecycleBin (Id, RowNo, Address, AddressName, Times, ViewTime, GroupNo, "
-                                  "MyAddress, GroupName, DeletedAt, DeletedBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                   {23, 7, QStringLiteral("gone.cn"), QStringLiteral("旧站"), 3, QVariant(), 5, 1, QStringLiteral("旧组"),
-                    QStringLiteral("2024-03-06 08:00:00"), QStringLiteral("me@pc")});
+        db.execute(
+            QStringLiteral("INSERT INTO RecycleBin (Id, RowNo, Address, AddressName, Times, ViewTime, GroupNo, "
+                           "MyAddress, GroupName, DeletedAt, DeletedBy) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {23, 7, QStringLiteral("gone.cn"), QStringLiteral("旧站"), 3, QVariant(), 5, 1, QStringLiteral("旧组"),
+             QStringLiteral("2024-03-06 08:00:00"), QStringLiteral("me@pc")});
     }
 
     // Every stored value, NULL told apart from an empty text, in the order rows were stored.
@@ -187,11 +189,12 @@ private Q_SLOTS:
         QCOMPARE(runProgram({QStringLiteral("--copy-database")}, &output), 2);
         // A faulty target is blamed on the command line, not on the settings, and its
         // password is never repeated.
-        QCOMPARE(runProgram({QStringLiteral("--copy-database"), QStringLiteral("postgresql://anna:s3cret@localhost/db")},
-                            &output),
-                 1);
-        QVERIFY2(output.contains(QStringLiteral("命令行 --copy-database 的目标 TO 不能使用")) && !output.contains(QStringLiteral("设置"))
-                     && !output.contains(QStringLiteral("s3cret")),
+        QCOMPARE(
+            runProgram({QStringLiteral("--copy-database"), QStringLiteral("postgresql://anna:s3cret@localhost/db")},
+                       &output),
+            1);
+        QVERIFY2(output.contains(QStringLiteral("命令行 --copy-database 的目标 TO 不能使用"))
+                     && !output.contains(QStringLiteral("设置")) && !output.contains(QStringLiteral("s3cret")),
                  qPrintable(output));
     }
 };
